@@ -1,6 +1,7 @@
 // The window as it opens: every control where it belongs, the state start-up leaves, and the
 // button that closes the side panel. The player is the stand-in, so this runs offscreen.
 
+#include "app/Application.h"
 #include "app/MainForm.h"
 #include "form/Controls.h"
 #include "form/Design.h"
@@ -38,6 +39,8 @@ private slots:
         QCOMPARE(form->width(), 730);
         QCOMPARE(form->height(), 583);
         QCOMPARE(form->windowTitle(), "RURE DIVU");
+        setUpApplication();
+        QCOMPARE(form->windowIcon().availableSizes(), QList<QSize>({{16, 16}, {32, 32}}));
         QCOMPARE(c().lblChannelName->text(), "RURE DIVU");
         QCOMPARE(c().lblIndexNo->text(), "CH: - - - - -");
         QVERIFY(c().lblTime->text() != "00:00 Hrs");

@@ -160,7 +160,6 @@ MainForm::MainForm(Player &player, QWidget *parent)
     // The pictures are linked in from a static library, which Qt cannot find by itself.
     Q_INIT_RESOURCE(resources);
     setWindowTitle(qs(design::Title));
-    setWindowIcon(appIcon());
     setAutoFillBackground(true);
     fill(this, QPalette::Window, design::FormBackground);
     setFixedSize(px(design::ExpandedWidth - 2 * design::FrameTwips), px(design::ClientHeight));
@@ -295,11 +294,4 @@ void MainForm::cmdBackClick() {
 
 void MainForm::contextMenuEvent(QContextMenuEvent *event) {
     remembering_->menu().popup(event->globalPos());
-}
-
-QIcon appIcon() {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/ruredivu/icon-16.png"));
-    icon.addFile(QStringLiteral(":/ruredivu/icon-32.png"));
-    return icon;
 }

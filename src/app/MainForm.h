@@ -4,7 +4,6 @@
 #include "form/Controls.h"
 #include "status/ConnectionMonitor.h"
 
-#include <QIcon>
 #include <QStringList>
 #include <QWidget>
 
@@ -80,6 +79,3 @@ private:
     std::unique_ptr<GuideLoader> guideLoader_; // made for the first playlist with guides
     QStringList guides_;                       // read for every playlist
 };
-
-// The window's icon, in 16 and 32 pixels; also the application's own.
-QIcon appIcon();
