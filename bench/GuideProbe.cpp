@@ -11,15 +11,14 @@
 // Without a guide the channels shown stand for the programme, and the last two alone are printed:
 // the same program's memory without the guide.
 
+#include "ListFrames.h"
 #include "ProcStat.h"
-#include "Watchdog.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -36,57 +35,36 @@ public:
     GuideProbe()
         : QObject(qApp), t0_(qEnvironmentVariable("BENCH_T0").toLongLong()),
           guided_(QCoreApplication::arguments().contains(QStringLiteral("--guide"))) {
-        qApp->installEventFilter(this);
-        afterPaint([this] { return list_->model()->rowCount() > 0; }, [this] { clickGroup(); });
+        frames_.afterPaint([this] { return list()->model()->rowCount() > 0; },
+                           [this] { clickGroup(); });
         QTimer::singleShot(GiveUpMs, this, [] {
             std::fprintf(stderr, "bench: no programme on now shown in the list\n");
             QCoreApplication::exit(1);
         });
     }
 
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override {
-        auto *widget = qobject_cast<QWidget *>(object);
-        if (widget == nullptr || event->type() != QEvent::Paint)
-            return false;
-        if (widget->isWindow() && !framed_) {
-            framed_ = true;
-            QMetaObject::invokeMethod(
-                this, [this] { watchdog_.restart(); }, Qt::QueuedConnection);
-        }
-        if (list_ == nullptr && widget->objectName() == u"lstTuner")
-            list_ = qobject_cast<QAbstractItemView *>(widget);
-        // The rows are painted on the viewport; the frame is complete and handed to the display
-        // once control is back in the event loop.
-        if (then_ && list_ != nullptr && widget == list_->viewport() && ready_())
-            QMetaObject::invokeMethod(this, std::exchange(then_, {}), Qt::QueuedConnection);
-        return false;
-    }
-
 private:
-    // Calls `then` after the end of the next frame of the list that paints it while `ready` holds.
-    void afterPaint(std::function<bool()> ready, std::function<void()> then) {
-        ready_ = std::move(ready);
-        then_ = std::move(then);
-    }
+    QAbstractItemView *list() const { return frames_.list(); }
 
     void clickGroup() {
-        const QModelIndex first = list_->model()->index(0, 0);
-        const int groups = list_->model()->rowCount();
-        afterPaint([this, groups] { return list_->model()->rowCount() != groups; },
-                   [this] {
-                       if (!guided_)
-                           return settle();
-                       afterPaint([this] { return programmeOnView(); }, [this] { nowShown(); });
-                   });
-        QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->visualRect(first).center());
+        const QModelIndex first = list()->model()->index(0, 0);
+        const int groups = list()->model()->rowCount();
+        frames_.afterPaint([this, groups] { return list()->model()->rowCount() != groups; },
+                           [this] {
+                               if (!guided_)
+                                   return settle();
+                               frames_.afterPaint([this] { return programmeOnView(); },
+                                                  [this] { nowShown(); });
+                           });
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualRect(first).center());
     }
 
     // A row on view has a programme: the list gives none as a tooltip without a guide.
     bool programmeOnView() const {
-        const int bottom = list_->viewport()->height();
-        for (QModelIndex row = list_->indexAt(QPoint(1, 1));
-             row.isValid() && list_->visualRect(row).top() < bottom;
+        const int bottom = list()->viewport()->height();
+        for (QModelIndex row = list()->indexAt(QPoint(1, 1));
+             row.isValid() && list()->visualRect(row).top() < bottom;
              row = row.siblingAtRow(row.row() + 1)) {
             if (!row.data(Qt::ToolTipRole).toString().isEmpty())
                 return true;
@@ -96,7 +74,7 @@ private:
 
     void nowShown() {
         print("guide.now_shown_ms", double(monotonicNs() - t0_) / 1e6);
-        print("guide.load_stall_ms", watchdog_.stallMs());
+        print("guide.load_stall_ms", frames_.watchdog().stallMs());
         settle();
     }
 
@@ -112,11 +90,7 @@ private:
 
     const qint64 t0_;
     const bool guided_;
-    Watchdog watchdog_;
-    bool framed_ = false;
-    QAbstractItemView *list_ = nullptr;
-    std::function<bool()> ready_;
-    std::function<void()> then_;
+    ListFrames frames_;
 };
 
 void installProbe() {

@@ -23,8 +23,8 @@
 //   plainsearch.*             the same for the plain list over a QSortFilterProxyModel of every
 //                             TV channel's title, filtered by the same texts ignoring case
 
+#include "ListFrames.h"
 #include "ProcStat.h"
-#include "Watchdog.h"
 
 #include "playlist/Playlist.h"
 
@@ -67,45 +67,17 @@ public:
         : QObject(qApp), t0_(qEnvironmentVariable("BENCH_T0").toLongLong()),
           path_(QCoreApplication::arguments().value(1)),
           group_(qEnvironmentVariable("BENCH_PLAYLIST_GROUP")) {
-        qApp->installEventFilter(this);
         // The list holds nothing until the playlist is read, and its groups then.
-        afterPaint([this] { return list_ != nullptr && list_->model()->rowCount() > 0; },
-                   [this] { shown(); });
-    }
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override {
-        auto *widget = qobject_cast<QWidget *>(object);
-        if (widget == nullptr || event->type() != QEvent::Paint)
-            return false;
-        if (widget->isWindow() && !framed_) {
-            framed_ = true;
-            QMetaObject::invokeMethod(
-                this, [this] { watchdog_.restart(); }, Qt::QueuedConnection);
-        }
-        if (list_ == nullptr && widget->objectName() == u"lstTuner")
-            list_ = qobject_cast<QAbstractItemView *>(widget);
-        // A view's items are painted on its viewport; the frame is complete and handed to the
-        // display once control is back in the event loop.
-        const QAbstractItemView *watched = view_ != nullptr ? view_ : list_;
-        if (then_ && watched != nullptr && widget == watched->viewport() && ready_())
-            QMetaObject::invokeMethod(this, std::exchange(then_, {}), Qt::QueuedConnection);
-        return false;
+        frames_.afterPaint([this] { return list() != nullptr && list()->model()->rowCount() > 0; },
+                           [this] { shown(); });
     }
 
 private:
-    // Calls `then` after the end of the next frame of the view (the tuner's list if none) that
-    // paints it while `ready` holds.
-    void afterPaint(std::function<bool()> ready, std::function<void()> then,
-                    QAbstractItemView *view = nullptr) {
-        view_ = view;
-        ready_ = std::move(ready);
-        then_ = std::move(then);
-    }
+    QAbstractItemView *list() const { return frames_.list(); }
 
     void shown() {
         print("playlist.shown_ms", double(monotonicNs() - t0_) / 1e6);
-        print("playlist.load_stall_ms", watchdog_.stallMs());
+        print("playlist.load_stall_ms", frames_.watchdog().stallMs());
         readFloor();
         bool set = false;
         const int settle = qEnvironmentVariableIntValue("BENCH_SETTLE_MS", &set);
@@ -136,36 +108,37 @@ private:
     }
 
     void clickGroup() {
-        QAbstractItemModel *model = list_->model();
+        QAbstractItemModel *model = list()->model();
         const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, group_, 1,
                                                    Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (found.isEmpty()) {
             std::fprintf(stderr, "bench: the list shows no group \"%s\"\n", qPrintable(group_));
             return QCoreApplication::exit(1);
         }
-        list_->scrollTo(found.first());
+        list()->scrollTo(found.first());
         const int groups = model->rowCount();
-        afterPaint([model, groups] { return model->rowCount() != groups; },
-                   [this, start = monotonicNs()] {
-                       print("playlist.click_ms", msSince(start));
-                       print("playlist.click_stall_ms", watchdog_.stallMs());
-                       scroll(list_, "playlist.scroll_stall_ms", [this] { showPlainList(); });
-                   });
-        watchdog_.restart();
-        QTest::mouseClick(list_->viewport(), Qt::LeftButton, {},
-                          list_->visualRect(found.first()).center());
+        frames_.afterPaint([model, groups] { return model->rowCount() != groups; },
+                           [this, start = monotonicNs()] {
+                               print("playlist.click_ms", msSince(start));
+                               print("playlist.click_stall_ms", frames_.watchdog().stallMs());
+                               scroll(list(), "playlist.scroll_stall_ms",
+                                      [this] { showPlainList(); });
+                           });
+        frames_.watchdog().restart();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualRect(found.first()).center());
     }
 
     // Pages down the view at the pace of a held key, then a little more for the last frame.
     void scroll(QAbstractItemView *view, const char *figure, std::function<void()> then) {
-        watchdog_.restart();
+        frames_.watchdog().restart();
         auto *pager = new QTimer(this);
         pager->setTimerType(Qt::PreciseTimer);
         connect(pager, &QTimer::timeout, this, [=, this, pages = 0]() mutable {
             if (++pages <= ScrollPages)
                 return view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
             pager->deleteLater();
-            print(figure, watchdog_.stallMs());
+            print(figure, frames_.watchdog().stallMs());
             then();
         });
         pager->start(ScrollStepMs);
@@ -174,44 +147,46 @@ private:
     // A plain list over the tuner's, shown empty first; then the same texts are handed to it.
     void showPlainList() {
         QStringList texts;
-        const QAbstractItemModel *model = list_->model();
+        const QAbstractItemModel *model = list()->model();
         texts.reserve(model->rowCount());
         for (int row = 0; row < model->rowCount(); ++row)
             texts.append(model->index(row, 0).data().toString());
-        auto *plain = new QListView(list_->parentWidget());
+        auto *plain = new QListView(list()->parentWidget());
         plain->setUniformItemSizes(true);
-        plain->setFont(list_->font());
-        plain->setGeometry(list_->geometry());
+        plain->setFont(list()->font());
+        plain->setGeometry(list()->geometry());
         auto *plainModel = new QStringListModel(plain);
         plain->setModel(plainModel);
         plain->show();
         plain->raise();
-        afterPaint([] { return true; },
-                   [this, plain, plainModel, texts] {
-                       afterPaint([plainModel] { return plainModel->rowCount() > 0; },
-                                  [this, plain, start = monotonicNs()] {
-                                      print("plainlist.click_ms", msSince(start));
-                                      print("plainlist.click_stall_ms", watchdog_.stallMs());
-                                      scroll(plain, "plainlist.scroll_stall_ms",
-                                             [this, plain] { searchTuner(plain); });
-                                  },
-                                  plain);
-                       watchdog_.restart();
-                       plainModel->setStringList(texts);
-                   },
-                   plain);
+        frames_.afterPaint([] { return true; },
+                           [this, plain, plainModel, texts] {
+                               frames_.afterPaint(
+                                   [plainModel] { return plainModel->rowCount() > 0; },
+                                   [this, plain, start = monotonicNs()] {
+                                       print("plainlist.click_ms", msSince(start));
+                                       print("plainlist.click_stall_ms",
+                                             frames_.watchdog().stallMs());
+                                       scroll(plain, "plainlist.scroll_stall_ms",
+                                              [this, plain] { searchTuner(plain); });
+                                   },
+                                   plain);
+                               frames_.watchdog().restart();
+                               plainModel->setStringList(texts);
+                           },
+                           plain);
     }
 
     // Opens the tuner's search and types the texts into it, then the same into a plain filter.
     void searchTuner(QListView *plain) {
         plain->hide();
-        QTest::keyClick(list_->window(), Qt::Key_F, Qt::ControlModifier);
-        auto *field = list_->window()->findChild<QLineEdit *>(QStringLiteral("txtSearch"));
+        QTest::keyClick(list()->window(), Qt::Key_F, Qt::ControlModifier);
+        auto *field = list()->window()->findChild<QLineEdit *>(QStringLiteral("txtSearch"));
         if (field == nullptr || !field->isVisible()) {
             std::fprintf(stderr, "bench: Ctrl+F opened no search field\n");
             return QCoreApplication::exit(1);
         }
-        typeTexts(field, list_, "search", [this, plain] { searchPlain(plain); });
+        typeTexts(field, list(), "search", [this, plain] { searchPlain(plain); });
     }
 
     void searchPlain(QListView *plain) {
@@ -253,7 +228,7 @@ private:
         auto next = std::make_shared<std::function<void()>>();
         *next = [=, this, weakNext = std::weak_ptr(next)] {
             if (keys->isEmpty()) {
-                print(stallFigure.constData(), watchdog_.stallMs());
+                print(stallFigure.constData(), frames_.watchdog().stallMs());
                 then();
                 return;
             }
@@ -264,29 +239,24 @@ private:
                 QMetaObject::invokeMethod(this, *weakNext.lock(), Qt::QueuedConnection);
                 return;
             }
-            afterPaint([] { return true; },
-                       [=, start = monotonicNs()] {
-                           print(keyFigure.constData(), msSince(start));
-                           (*weakNext.lock())();
-                       },
-                       view);
+            frames_.afterPaint([] { return true; },
+                               [=, start = monotonicNs()] {
+                                   print(keyFigure.constData(), msSince(start));
+                                   (*weakNext.lock())();
+                               },
+                               view);
             QTest::keyClick(field, key.at(0).toLatin1());
             view->viewport()->update();
         };
         nextKey_ = next;
-        watchdog_.restart();
+        frames_.watchdog().restart();
         (*next)();
     }
 
     const qint64 t0_;
     const QString path_;
     const QString group_;
-    Watchdog watchdog_;
-    bool framed_ = false;
-    QAbstractItemView *list_ = nullptr;
-    QAbstractItemView *view_ = nullptr;
-    std::function<bool()> ready_;
-    std::function<void()> then_;
+    ListFrames frames_;
     std::shared_ptr<std::function<void()>> nextKey_; // the typing under way
 };
 
