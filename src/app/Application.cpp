@@ -29,13 +29,17 @@ QString applicationVersion() {
     return QString::fromUtf8(design::Version);
 }
 
+void registerPictures() {
+    // They are linked in from a static library, which Qt cannot find by itself.
+    Q_INIT_RESOURCE(resources);
+}
+
 void setUpApplication() {
     applyProcessSettings();
     QApplication::setApplicationName(QStringView(design::Title).toString());
     QApplication::setOrganizationName(QString::fromUtf8(design::Company));
     QApplication::setApplicationVersion(applicationVersion());
-    // The pictures are linked in from a static library, which Qt cannot find by itself.
-    Q_INIT_RESOURCE(resources);
+    registerPictures();
     QApplication::setWindowIcon(appIcon());
     // Lets the desktop match the window to its launcher and icon.
     QApplication::setDesktopFileName(QStringLiteral(RUREDIVU_APP_ID));

@@ -9,3 +9,6 @@
 QString applicationVersion();
 
 void setUpApplication();
+
+// Makes the pictures linked into the program (logo, icon) readable; any number of times.
+void registerPictures();

@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/AccessibleTexts.h"
+#include "app/Application.h"
 #include "app/Remembering.h"
 #include "app/Zapping.h"
 #include "form/ControlOps.h"
@@ -157,8 +158,7 @@ template <typename T> void bind(QWidget *form, T *&field, const char *name) {
 MainForm::MainForm(Player &player, QWidget *parent)
     : QWidget(parent), player_(player),
       tuning_(c_, player_, monitor_, std::make_shared<BuiltInSource>()) {
-    // The pictures are linked in from a static library, which Qt cannot find by itself.
-    Q_INIT_RESOURCE(resources);
+    registerPictures();
     setWindowTitle(qs(design::Title));
     setAutoFillBackground(true);
     fill(this, QPalette::Window, design::FormBackground);
